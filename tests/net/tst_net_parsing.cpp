@@ -3,10 +3,12 @@
 // here.
 #include "net/ByteQueue.h"
 #include "net/ConnectReplyReader.h"
+#include "net/HeaderLines.h"
 #include "net/HostAddresses.h"
 #include "net/MailText.h"
 #include "net/RequestBuilder.h"
 #include "net/ResponseHeaderReader.h"
+#include "net/StatusCodeList.h"
 #include "net/THeaderInfo.h"
 #include "net/TNMUUProcessor.h"
 #include "net/TPostMessage.h"
@@ -66,6 +68,9 @@ private slots:
             {"http://[::1]:8080/p", "", 0, "http://[::1]:8080/p", "/p", "[::1]", 8080},
             {"https://[fe80::1]", "", 0, "https://[fe80::1]/", "/", "[fe80::1]", 443},
             {"[::1]:81/p", "", 0, "[::1]:81/p", "/p", "[::1]", 81},
+            // A login never reaches the Host line or a proxy's request line.
+            {"http://u:p%40ss@a.invalid:81/x", "", 0, "http://a.invalid:81/x", "/x", "a.invalid", 81},
+            {"https://u@[::1]", "", 0, "https://[::1]/", "/", "[::1]", 443},
         };
         for (const Case& c : cases) {
             const ParsedUrl p = UrlParser::parse(c.url, c.oldHost, c.oldPort);
@@ -89,6 +94,55 @@ private slots:
         // Through a proxy without a host name there is no Host line at all.
         QCOMPARE(RequestBuilder::build({"GET", "/x", "/x", "", "p.invalid"}, {}).mid(0, 3),
                  QStringList({"GET /x HTTP/1.0", "Proxy-Connection: Keep-Alive", lines[2]}));
+    }
+
+    void pageOptionValues_data() {
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("accepted"); // the codes of 200, 301, 401 and 404 it accepts; "-": no list
+        QTest::newRow("none") << ""
+                              << "200 301";
+        QTest::newRow("ranges") << "200-299, 301,401"
+                                << "200 301 401";
+        QTest::newRow("one") << "404"
+                             << "404";
+        QTest::newRow("backwards") << "299-200"
+                                   << "-";
+        QTest::newRow("word") << "2xx"
+                              << "-";
+        QTest::newRow("too far") << "99,1000"
+                                 << "-";
+        QTest::newRow("empty item") << "200,,301"
+                                    << "-";
+        QTest::newRow("three ends") << "200-250-299"
+                                    << "-";
+    }
+
+    void pageOptionValues() {
+        QFETCH(QString, codes);
+        QFETCH(QString, accepted);
+        const std::optional<StatusCodeList> list = StatusCodeList::parse(codes);
+        QStringList taken;
+        for (int code : {200, 301, 401, 404})
+            if (list && list->accepts(code))
+                taken.append(QString::number(code));
+        QCOMPARE(list ? taken.join(' ') : QString("-"), accepted);
+    }
+
+    void extraHeaders() {
+        QCOMPARE(HeaderLines::problem("X-Api-Key: k1\tk2"), QString());
+        QCOMPARE(HeaderLines::problem("Bad Name: x"), "\"Bad Name\" is not a header name");
+        QCOMPARE(HeaderLines::problem("content-length: 3"), "Content-Length is set by Korvane");
+        QCOMPARE(HeaderLines::problem(" folded"), "a header value cannot go on over a line break");
+        QCOMPARE(HeaderLines::problem("X-A: a\rb"), "the value of X-A has a character a header cannot carry");
+        QCOMPARE(HeaderLines::problem("no colon"), "\"no colon\" is not \"Name: value\"");
+        // They replace ours of the same name, or come last.
+        THeaderInfo ours;
+        ours.LocalProgram = "Korvane";
+        const TExStringList lines = RequestBuilder::build(
+            {"HEAD", "u", "/", "h.invalid", ""}, ours, HeaderLines::parse({"user-agent: w/2", "", "X-A: 1"}));
+        QCOMPARE(lines.mid(4),
+                 QStringList(
+                     {"user-agent: w/2", "Content-type: application/x-www-form-urlencoded", "X-A: 1", ""}));
     }
 
     void hostAddresses() {
