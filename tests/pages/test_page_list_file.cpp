@@ -99,6 +99,11 @@ private slots:
                 "page 1: Accepted status codes: not a list of status codes such as 200-299,301,401");
         refused("twice", "{'pages': [{'address': 'http://u:pw@a/'}, {'address': 'HTTP://u@A/'}]}",
                 "page 2: the same address as page 1");
+        refused("window twice",
+                "{'pages': [], 'maintenance': [{'name': 'n', 'pages': 'all', 'every': ['Sun'], 'at': '1:00', "
+                "'duration': '1h'}, {'name': 'n', 'pages': 'all', 'every': ['Mon'], 'at': '1:00', "
+                "'duration': '1h'}]}",
+                "window 2: the same name as window 1");
         refused("plain line", "http://a/\n\nwww.example.com\n",
                 "line 3: not an http or https address: www.example.com");
         refused("plain twice", "http://a/\n# x\nhttp://A/\n", "line 3: the same address as line 1");
@@ -113,7 +118,8 @@ private slots:
     }
 
     void everyOptionReadsBackWithoutPasswords() {
-        PageOptions options{true, " a ", "b", true, false, "v", "pw", true, {"X-A: 1"}, "200,404", "30", "5"};
+        PageOptions options{true, " a ",      "b",       true, false, "v",        "pw",
+                            true, {"X-A: 1"}, "200,404", "30", "5",   "http://b/"};
         PageRecords records;
         records.setOptions(records.addPage("https://u:secret@a.example/", false, false, false), options);
         records.addPage("http://b.example/", false, false, false);
@@ -135,7 +141,8 @@ private slots:
                                 "CheckListBoxURL=1http://b.example/,1http://c.example/,\nSizeList=0-,\n");
         Run run = korvane({"--settings", from.settingsPath(), "--export-pages", "-"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(!run.out.contains("secret") && run.out.contains("\"address\": \"https://u@a.example/\""),
+        QVERIFY2(!run.out.contains("secret") && run.out.contains("\"address\": \"https://u@a.example/\"") &&
+                     !run.out.contains("maintenance"),
                  run.out);
         const QString file = written(to, run.out.replace("Add to cart", "In stock"));
 
@@ -164,6 +171,34 @@ private slots:
         run = korvane({"--settings", to.settingsPath(), "--import-pages", written(to, "http://d/\n")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("a monitor runs on " + to.settingsPath().toUtf8()), run.err);
+        QCOMPARE(to.settingsText(), text);
+    }
+
+    void programCarriesWindowsAndDependencies() {
+        const QByteArray windows =
+            "[maintenance]\n1.name=\"backup\"\n1.pages=all\n1.every=Mon,Thu\n1.at=23:00\n"
+            "1.duration=1h\n1.time zone=Europe/Berlin\n2.name=\"deploy\"\n"
+            "2.pages=http://b.example/\n2.start=2026-12-24T22:00\n2.end=2026-12-24T23:30Z\n";
+        const SettingsFolder from(
+            "[defaults]\nCheckListBoxURL=1http://a.example/,1http://b.example/,\n"
+            "[page options]\n2.address=http://b.example/\n2.depends on=http://a.example/\n" +
+            windows);
+        const SettingsFolder to("[defaults]\nCheckListBoxURL=1http://c.example/,\n");
+        Run run = korvane({"--settings", from.settingsPath(), "--export-pages", "-"});
+        run = korvane({"--settings", to.settingsPath(), "--import-pages", written(to, run.out), "--replace"});
+        QCOMPARE(run.out, "Replaced the page list: 2 pages\nReplaced the maintenance windows: 2 windows\n");
+        QByteArray text = to.settingsText();
+        QVERIFY2(text.contains("2.depends on=http://a.example/\n"), text);
+        QCOMPARE(text.mid(text.indexOf("[maintenance]")), windows);
+
+        run = korvane({"--settings", to.settingsPath(), "--import-pages",
+                       written(to, quoted("{'pages': [{'address': 'http://a.example/', 'options': "
+                                          "{'dependsOn': 'http://b.example/'}}]}"))});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(
+            run.err.contains(", in the page list it would make, page 1: depends on http://b.example/ in a "
+                             "circle; page 2: depends on http://a.example/ in a circle"),
+            run.err);
         QCOMPARE(to.settingsText(), text);
     }
 };
