@@ -97,6 +97,10 @@ private slots:
                 "page 1: unknown option 'mustContian'");
         refused("codes", "{'pages': [{'address': 'http://a/', 'options': {'acceptedStatusCodes': 'x'}}]}",
                 "page 1: Accepted status codes: not a list of status codes such as 200-299,301,401");
+        refused("condition",
+                "{'pages': [{'address': 'http://a/', 'options': {'conditions': ['[STATUS] == 200', '[BODY] "
+                "=']}}]}",
+                "page 1: Conditions: line 2, column 8: expected ==, !=, <, <=, >, >= or contains");
         refused("twice", "{'pages': [{'address': 'http://u:pw@a/'}, {'address': 'HTTP://u@A/'}]}",
                 "page 2: the same address as page 1");
         refused("window twice",
@@ -118,8 +122,10 @@ private slots:
     }
 
     void everyOptionReadsBackWithoutPasswords() {
-        PageOptions options{true, " a ",      "b",       true, false, "v",        "pw",
-                            true, {"X-A: 1"}, "200,404", "30", "5",   "http://b/"};
+        PageOptions options{true,        " a ",     "b",    true,
+                            false,       "v",       "pw",   true,
+                            {"X-A: 1"},  "200,404", "30",   "5",
+                            "http://b/", "PING",    "PONG", {"[STATUS] == 200", "[BODY].a == \"x\""}};
         PageRecords records;
         records.setOptions(records.addPage("https://u:secret@a.example/", false, false, false), options);
         records.addPage("http://b.example/", false, false, false);
