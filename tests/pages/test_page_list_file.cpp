@@ -78,6 +78,18 @@ private slots:
             << Entries{{"http://b.example/", {}, PageOptions()}};
         QTest::newRow("plain") << QByteArray("# mine\n\n  http://a.example/ \r\nhttps://b.example/") << ""
                                << Entries{{"http://a.example/", {}, {}}, {"https://b.example/", {}, {}}};
+        // Every kind of check, as a plain list names it.
+        QStringList kinds{"dns://127.0.0.1:5353/example.org?type=CAA",
+                          "dns:///example.org",
+                          "tcp://127.0.0.1:22",
+                          "tls://a.example:8443",
+                          "smtp://mail.example:587",
+                          "imaps://mail.example",
+                          "pop3://mail.example"};
+        Entries kindEntries;
+        for (const QString& kind : kinds)
+            kindEntries.append({kind, {}, {}});
+        QTest::newRow("kinds") << kinds.join('\n').toUtf8() << "" << kindEntries;
         const auto refused = [](const char* name, const char* file, const char* error) {
             QTest::newRow(name) << quoted(file) << QString(quoted(error)) << Entries();
         };
@@ -130,11 +142,16 @@ private slots:
         records.setOptions(records.addPage("https://u:secret@a.example/", false, false, false), options);
         records.addPage("http://b.example/", false, false, false);
         records.setIncluded(1, false);
+        PageOptions port;
+        port.send = "PING\r\n";
+        port.expect = "PONG";
+        records.setOptions(records.addPage("tcp://127.0.0.1:7", false, false, false), port);
         const QByteArray json = PageListFile::json(records);
         QVERIFY2(!json.contains("secret") && !json.contains("pw"), json);
         options.password.clear();
         QCOMPARE(PageListFile::parse(json).pages, (Entries{{"https://u@a.example/", true, options},
-                                                           {"http://b.example/", false, PageOptions()}}));
+                                                           {"http://b.example/", false, PageOptions()},
+                                                           {"tcp://127.0.0.1:7", true, port}}));
     }
 
     void programExportsAndImports() {
